@@ -296,7 +296,11 @@ EsitoElaborazione ElaboraRisposta(const QDate &data, qint32 progressivo, const S
             }
             transazione.commit();
         }
+        // The register's row is held until here: its release ends the write
+        // to the disk.
         registro->close();
+        if (seguito.registrata)
+            seguito.registrata();
     } catch (const platform::RuntimeError &e) {
         common::mostraErroreRunTime(e);
         return EsitoElaborazione::Fallita;

@@ -169,6 +169,12 @@ void frmAswerProcess::cmdStart_Click()
         prbProcess->setValue(posizione);
         platform::BusyWait::paintWhenDue();
     };
+    // The bar is full only once everything is stored, and shown so at once:
+    // the write to the disk is the run's last long stretch.
+    seguito.registrata = [this] {
+        prbProcess->setValue(prbProcess->maximum());
+        platform::BusyWait::paint();
+    };
     EsitoElaborazione esito = EsitoElaborazione::NonElaborata;
     {
         // Nothing else can be done in the window meanwhile; it keeps

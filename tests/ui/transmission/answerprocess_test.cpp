@@ -492,6 +492,44 @@ TEST_F(Process, TheWindowOpensOnItsNoticeAndProcessesOnStart)
     EXPECT_EQ(f.txtStrange->text(), QStringLiteral("0"));
 }
 
+// The write to the disk is the run's last long stretch: the bar is shown full
+// as soon as it is over, not before, and before the message that says so.
+TEST_F(Process, TheBarIsPaintedFullOnceTheOutcomesAreStored)
+{
+    answerW({positive(QStringLiteral("C11"), QStringLiteral("CD5678"), false),
+             negative(QStringLiteral("C1"), QStringLiteral("AB1234")), errorLine(QStringLiteral("331"))});
+    startOn(1);
+    frmAswerProcess f(w.get(), FlussoElencato(*w));
+    f.show();
+    struct Pitture : QObject {
+        QProgressBar *barra = nullptr;
+        std::vector<int> valori;  // the bar's value at each of its paints
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                valori.push_back(barra->value());
+            return false;
+        }
+    } pitture;
+    pitture.barra = f.prbProcess;
+    f.prbProcess->installEventFilter(&pitture);
+    QStringList registro;
+    std::vector<int> pittureAlMessaggio;
+    boxes.whileShown = [&](const Message &) {
+        pittureAlMessaggio = pitture.valori;
+        testsupport::OtherProgram altro(onC(QStringLiteral("Archivio.mdb")));
+        altro.exec(QStringLiteral("SELECT Stato, OK, KO FROM Corbix WHERE Progressivo = 7 AND Posizione = 3"));
+        registro = altro.lastRows;
+    };
+    clickAsUser(f.cmdStart);
+    EXPECT_EQ(boxes.shown, std::vector<Message>{Done});
+    EXPECT_EQ(registro, QStringList{QStringLiteral("5|1|1")}) << "another program reads the outcome stored";
+    ASSERT_FALSE(pittureAlMessaggio.empty());
+    EXPECT_EQ(pittureAlMessaggio.back(), f.prbProcess->maximum());
+    for (std::size_t i = 0; i + 1 < pittureAlMessaggio.size(); ++i)
+        EXPECT_LT(pittureAlMessaggio[i], f.prbProcess->maximum()) << "painted full before it was stored";
+}
+
 TEST_F(Process, TheWindowStaysWithoutButtonsAfterAnAnswerItDoesNotProcess)
 {
     stored(u'H', {header(u'H', QStringLiteral("DICH01"), 3)});
