@@ -12,6 +12,9 @@
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -47,6 +50,17 @@ void ImpostaApplicazione()
     static QtPagePrinter pagePrinter;
     printerSlot() = &pagePrinter;
     busyWaitWindowsSlot() = &QtBusyWaitWindows::hold;
+
+#ifdef __GLIBC__
+    // The memory a long piece of work frees is kept for the next: left to
+    // itself, the C library hands the top of its heap back to the system as
+    // soon as a little of it is free, and takes it again a page fault at a
+    // time, which made a report of thousands of pages take half again as
+    // long. A block over 32 MiB (an answer's text read whole) still comes
+    // from the system and goes back to it when freed.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 int AltezzaCornice(const QWidget *window)
