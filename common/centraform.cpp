@@ -29,28 +29,46 @@ QMargins cornice(const QWidget *window)
             frame.bottom() - client.bottom()};
 }
 
+// The frame a window will have: its own once the window manager has framed
+// it; before that, its owner's, as CentraSuProprietario takes it.
+QMargins corniceAttesa(const QWidget *window)
+{
+    const QMargins propria = cornice(window);
+    if (!propria.isNull() || !window->parentWidget())
+        return propria;
+    return cornice(window->parentWidget()->window());
+}
+
+// Places the window's client area so that its frame, of the margins given,
+// stands centred on the area. The client area is placed, not the frame: a
+// move of a window Qt has already made native places its client area, one
+// of a window still to be made its frame. With limite, the frame is kept
+// within it where it fits, its title bar within reach.
+void centra(QWidget *window, const QRect &area, const QMargins &margini, const QRect *limite = nullptr)
+{
+    const QSize frameSize = window->size().grownBy(margini);
+    QPoint frame = centrata(area, frameSize);
+    if (limite) {
+        frame.setX(std::max(std::min(frame.x(), limite->right() + 1 - frameSize.width()), limite->left()));
+        frame.setY(std::max(std::min(frame.y(), limite->bottom() + 1 - frameSize.height()), limite->top()));
+    }
+    window->setGeometry(QRect(frame + QPoint(margini.left(), margini.top()), window->size()));
+}
+
 }  // namespace
 
 void CentraForm(QWidget *window)
 {
-    window->move(centrata(window->screen()->geometry(), window->frameGeometry().size()));
+    centra(window, window->screen()->geometry(), corniceAttesa(window));
 }
 
 void CentraSuProprietario(QWidget *window, const QWidget *owner)
 {
     const QWidget *proprietario = owner->window();
-    const QMargins margini = cornice(proprietario);
-    // The client area is placed, not the frame: a move of a window Qt has
-    // already made native places its client area, one of a window still to
-    // be made its frame.
-    const QSize frameSize = window->size().grownBy(margini);
-    QPoint frame = centrata(proprietario->frameGeometry(), frameSize);
     // An owner partly off the screen leaves the window whole on it where it
-    // fits, its title bar within reach.
+    // fits.
     const QRect schermo = proprietario->screen()->availableGeometry();
-    frame.setX(std::max(std::min(frame.x(), schermo.right() + 1 - frameSize.width()), schermo.left()));
-    frame.setY(std::max(std::min(frame.y(), schermo.bottom() + 1 - frameSize.height()), schermo.top()));
-    window->setGeometry(QRect(frame + QPoint(margini.left(), margini.top()), window->size()));
+    centra(window, proprietario->frameGeometry(), cornice(proprietario), &schermo);
 }
 
 }  // namespace common

@@ -4,7 +4,8 @@ class QWidget;
 
 namespace common {
 
-// Centres a window on its screen (common::centredPosition); it keeps its size.
+// Centres a window's frame on its screen (common::centredPosition); it keeps
+// its size. A window not yet framed is taken to be framed as its owner is.
 void CentraForm(QWidget *window);
 
 // Centres a window about to be shown on its owner's window, frames included,

@@ -18,6 +18,7 @@
 #include "support/asuser.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -364,6 +365,30 @@ TEST(CentraForm, CentresAWindowOnItsScreen)
     const QSize frame = window.frameGeometry().size();
     EXPECT_EQ(window.size(), QSize(200, 100));
     EXPECT_EQ(window.pos(),
+              screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+}
+
+// Screens centre themselves while they are built, before the window manager
+// has framed them: the frame they are then given, taken as their owner's, is
+// what stands centred, not the client area alone.
+TEST(CentraForm, CentresTheFrameOfAWindowNotYetShown)
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_NE(owner.frameGeometry(), owner.geometry()) << "the platform frames its windows";
+
+    QDialog window(&owner);
+    window.resize(200, 100);
+    CentraForm(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(window.size(), QSize(200, 100));
+    EXPECT_EQ(frame.size(), owner.frameGeometry().size() - owner.size() + window.size());
+    EXPECT_EQ(frame.topLeft(),
               screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
 }
 
