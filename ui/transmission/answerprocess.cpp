@@ -294,6 +294,8 @@ EsitoElaborazione ElaboraRisposta(const QDate &data, qint32 progressivo, const S
                 registro->setValue(QStringLiteral("ND"), ConteggioRegistrato(c.incongruenze));
                 registro->update();
             }
+            if (seguito.lette)
+                seguito.lette();
             transazione.commit();
         }
         // The register's row is held until here: its release ends the write

@@ -23,6 +23,7 @@ struct SeguitoElaborazione {
     std::function<void(const Conteggi &)> conteggi;                      // after every count
     std::function<void(int massimo)> righe;                              // the body lines to read
     std::function<void(int posizione)> riga;                             // the lines read so far
+    std::function<void()> lette;       // every outcome read and counted, before the archive stores them
     std::function<void()> registrata;  // once the outcomes and the counts are stored in the archive
 };
 

@@ -169,8 +169,10 @@ void frmAswerProcess::cmdStart_Click()
         prbProcess->setValue(posizione);
         platform::BusyWait::paintWhenDue();
     };
-    // The bar is full only once everything is stored, and shown so at once:
-    // the write to the disk is the run's last long stretch.
+    // The write to the disk is the run's last long stretch: the final counts
+    // are shown as it begins, and the bar full only once everything is
+    // stored, shown so at once.
+    seguito.lette = [] { platform::BusyWait::paint(); };
     seguito.registrata = [this] {
         prbProcess->setValue(prbProcess->maximum());
         platform::BusyWait::paint();

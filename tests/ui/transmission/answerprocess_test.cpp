@@ -12,11 +12,13 @@
 #include "ui/transmission/answerreport.h"
 #include "ui/transmission/frmaswerprocess.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 using namespace uitransmission;
 using platform::Message;
@@ -492,37 +494,65 @@ TEST_F(Process, TheWindowOpensOnItsNoticeAndProcessesOnStart)
     EXPECT_EQ(f.txtStrange->text(), QStringLiteral("0"));
 }
 
-// The write to the disk is the run's last long stretch: the bar is shown full
-// as soon as it is over, not before, and before the message that says so.
-TEST_F(Process, TheBarIsPaintedFullOnceTheOutcomesAreStored)
+// Runs fai at each paint of a widget, for as long as it lives.
+class AllaPittura : public QObject {
+public:
+    AllaPittura(QWidget *widget, std::function<void()> fai) : widget_(widget), fai_(std::move(fai))
+    {
+        widget_->installEventFilter(this);
+    }
+    ~AllaPittura() override { widget_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            fai_();
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+    std::function<void()> fai_;
+};
+
+// The write to the disk is the run's last long stretch: it begins with a
+// paint of the final counts, and the bar is shown full as soon as it is
+// over, not before, and before the message that says so. The register's row
+// is held from the start, so the archive's file tells what is stored.
+TEST_F(Process, TheWriteToTheDiskIsPaintedAsItBeginsAndAsItEnds)
 {
     answerW({positive(QStringLiteral("C11"), QStringLiteral("CD5678"), false),
              negative(QStringLiteral("C1"), QStringLiteral("AB1234")), errorLine(QStringLiteral("331"))});
     startOn(1);
     frmAswerProcess f(w.get(), FlussoElencato(*w));
     f.show();
-    struct Pitture : QObject {
-        QProgressBar *barra = nullptr;
-        std::vector<int> valori;  // the bar's value at each of its paints
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                valori.push_back(barra->value());
-            return false;
-        }
-    } pitture;
-    pitture.barra = f.prbProcess;
-    f.prbProcess->installEventFilter(&pitture);
+    const auto archivio = [&] {
+        QFile file(onC(QStringLiteral("Archivio.mdb")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray prima = archivio();
+    // The archive's bytes at the first paint of the counts that shows them
+    // final.
+    std::optional<QByteArray> alDisegno;
+    const AllaPittura conteggi(f.txtDocFailure, [&] {
+        if (!alDisegno && f.txtDocSuccess->text() == QStringLiteral("1") && f.txtDocFailure->text() == QStringLiteral("1"))
+            alDisegno = archivio();
+    });
+    std::vector<int> valori;  // the bar's value at each of its paints
+    const AllaPittura barra(f.prbProcess, [&] { valori.push_back(f.prbProcess->value()); });
     QStringList registro;
     std::vector<int> pittureAlMessaggio;
     boxes.whileShown = [&](const Message &) {
-        pittureAlMessaggio = pitture.valori;
+        pittureAlMessaggio = valori;
         testsupport::OtherProgram altro(onC(QStringLiteral("Archivio.mdb")));
         altro.exec(QStringLiteral("SELECT Stato, OK, KO FROM Corbix WHERE Progressivo = 7 AND Posizione = 3"));
         registro = altro.lastRows;
     };
     clickAsUser(f.cmdStart);
     EXPECT_EQ(boxes.shown, std::vector<Message>{Done});
+    ASSERT_TRUE(alDisegno) << "the final counts were never painted";
+    EXPECT_TRUE(*alDisegno == prima) << "the final counts painted only once stored";
     EXPECT_EQ(registro, QStringList{QStringLiteral("5|1|1")}) << "another program reads the outcome stored";
     ASSERT_FALSE(pittureAlMessaggio.empty());
     EXPECT_EQ(pittureAlMessaggio.back(), f.prbProcess->maximum());
